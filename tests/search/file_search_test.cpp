@@ -124,8 +124,8 @@ TEST_F(FileSearchTest, SaysWhereItCameFrom) {
                                L", of lib: found Bolt.dwg\n");
   ASSERT_EQ(search().explain(L"$none'x", report), 0);
   EXPECT_EQ(report.view(), L"$none'\\x: the macro is unknown\n");
-  ASSERT_EQ(search().explain(L"ftp://user:secret@host/x@y", report), 0);
-  EXPECT_EQ(report.view(), L"ftp://host/x@y: there is no cache for it\n");
+  ASSERT_EQ(search().explain(L"https://user:secret@host/x@y", report), 0);
+  EXPECT_EQ(report.view(), L"https://host/x@y: there is no cache for it\n");
 }
 
 TEST_F(FileSearchTest, OpensAndGivesFilesOfTheDisk) {
